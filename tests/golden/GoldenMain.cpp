@@ -1,0 +1,13 @@
+// GoogleTest under a QGuiApplication (offscreen unless QT_QPA_PLATFORM says
+// otherwise): the Qt surface needs one for its fonts.
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
